@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Update.h"
+#include "main/Annotation.h"
 #include "main/FileSystem.h"
 #include "main/TimerResolution.h"
 #include "main/UserInput.h"
@@ -32,25 +33,28 @@ class TFrmMain : public ui::TForm {
     explicit TFrmMain(IUserInput& input = WindowsUserInput(),
                       IUserNotice& notice = WindowsUserNotice(),
                       ITimerPeriod& timerPeriod = WindowsTimerPeriod(),
-                      IFileSystem& files = WindowsFileSystem());
+                      IFileSystem& files = WindowsFileSystem(),
+                      IAnnotation& annotation = WindowsAnnotation());
     ~TFrmMain() override;
 
-    // Controls, in the window's tree order.
+    // Controls, in the window's tree order. Each label is created just
+    // before its input: screen readers and voice control name an input
+    // without text of its own after the label before it in z-order.
     ui::TPanel PanelHeader;
     ui::TLabel LabelTitle;
     ui::TPanel PanelHeaderLogo;
     ui::TImage ImgLogo;
     ui::TGroupBox GroupBox1;
     ui::TLabel Label1;
-    ui::TLabel Label2;
-    ui::TLabel Label3;
     ui::TComboBox InputMouse;
+    ui::TLabel Label2;
     ui::TComboBox InputClick;
+    ui::TLabel Label3;
     ui::TMaskEdit InputInterval;
     ui::TGroupBox GroupBox2;
     ui::TLabel Label4;
-    ui::TLabel Label5;
     ui::THotKeyEdit InputHotKeyRun;
+    ui::TLabel Label5;
     ui::THotKeyEdit InputHotKeyAdd;
     ui::TGroupBox GroupBox3;
     ui::TListView ListArea;
@@ -81,6 +85,8 @@ class TFrmMain : public ui::TForm {
     // program.
     void AddRecord();
     void N1Click(ui::TComponent* Sender);
+    // Delete in the list does what the popup's item does.
+    void ListAreaKeyDown(ui::TComponent* Sender, WORD Key);
     void BtnClearClick(ui::TComponent* Sender);
     void LoadRecord(const std::wstring& FileName);
     void SaveRecord(const std::wstring& FileName);
@@ -119,6 +125,9 @@ class TFrmMain : public ui::TForm {
     void SetWaitingState();
     void SetRunningState();
     void LockControls(bool locked);
+    // Names the record list after its group box (for screen readers and
+    // voice control) and marks the status panel as a live region.
+    void Annotate();
     void Warn(const wchar_t* message);
     std::int32_t EditorDelay() const;
     std::wstring RecordFilePath(const std::wstring& FileName) const;
@@ -154,6 +163,10 @@ class TFrmMain : public ui::TForm {
     IUserNotice& notice_;
     ITimerPeriod& timerPeriod_;
     IFileSystem& files_;
+    IAnnotation& annotation_;
+    // The input that had the focus when a run locked it; it gets the focus
+    // back when the run stops.
+    ui::TControl* focusBeforeRun_ = nullptr;
     std::minstd_rand random_;
     EarlyReads early_;
     std::optional<TimerResolution> timerResolution_;

@@ -44,6 +44,7 @@ void TFrmMain::FormCreate(ui::TComponent*) {
     SetCaption(Orv::Translate(Caption()));
     Orv::SetApplicationTitle(Orv::Translate(Caption()) + kTitleVersionSeparator +
                              Orv::FileVersionText(kVersionPattern));
+    Annotate();
     SetWaitingState();
     startup::Mark(startup::Phase::Translated);
     IsRunning = false;
@@ -68,6 +69,13 @@ void TFrmMain::FormCreate(ui::TComponent*) {
         [this](bool Opened, const std::wstring& Data) { UpdateCallback(Opened, Data); },
         ui::HandleException);
     startup::Mark(startup::Phase::UpdateStarted);
+}
+
+void TFrmMain::Annotate() {
+    // Every other input has its own label just before it; the list has only
+    // the group box around it, which Windows does not take for a label.
+    annotation_.SetName(ListArea.Handle(), GroupBox3.Caption());
+    annotation_.SetPoliteLiveRegion(PanelMessage.Handle());
 }
 
 void TFrmMain::UpdateCallback(bool Opened, const std::wstring&) {

@@ -10,6 +10,8 @@
 #include "core/RecordLine.h"
 #include "main/MainConstants.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -209,8 +211,26 @@ void TFrmMain::LockControls(bool locked) {
     ui::TControl* const lockedWhileRunning[] = {&InputMouse,     &InputClick,     &InputInterval,
                                                 &InputHotKeyAdd, &InputHotKeyRun, &CheckRecord,
                                                 &BtnClear};
+    if (locked) {
+        // A disabled control cannot keep the focus, and Windows would leave
+        // it nowhere: the keyboard would do nothing until the user switched
+        // windows. The record list stays usable during the run.
+        ui::TControl* const focused = FocusedControl();
+        focusBeforeRun_ =
+            std::ranges::find(lockedWhileRunning, focused) != std::end(lockedWhileRunning)
+                ? focused
+                : nullptr;
+        if (focusBeforeRun_)
+            FocusControl(ListArea);
+    }
     for (ui::TControl* control : lockedWhileRunning)
         control->SetEnabled(!locked);
+    if (!locked && focusBeforeRun_) {
+        // Back where the user was, unless they moved on during the run.
+        if (FocusedControl() == &ListArea)
+            FocusControl(*focusBeforeRun_);
+        focusBeforeRun_ = nullptr;
+    }
 }
 
 void TFrmMain::Warn(const wchar_t* message) {

@@ -40,6 +40,11 @@ void TFrmMain::N1Click(ui::TComponent*) {
         ListArea.Delete(selected);
 }
 
+void TFrmMain::ListAreaKeyDown(ui::TComponent*, WORD Key) {
+    if (Key == VK_DELETE)
+        N1Click(&N1);
+}
+
 void TFrmMain::BtnClearClick(ui::TComponent*) {
     ListArea.Clear();
 }

@@ -2,6 +2,7 @@
 
 #include "ui/Dpi.h"
 #include "ui/Guard.h"
+#include "ui/HighContrast.h"
 #include "ui/Messages.h"
 #include "ui/Timer.h"
 
@@ -93,6 +94,50 @@ void TForm::Show(int showCommand) {
     }
 }
 
+bool TForm::IsActive() const {
+    return Handle() && GetActiveWindow() == Handle();
+}
+
+TControl* TForm::FocusedControl() const {
+    HWND focus = IsActive() ? GetFocus() : savedFocus_;
+    // A combo box's focus lies on its edit field; the control is the box.
+    for (; focus && focus != Handle(); focus = GetParent(focus))
+        if (TControl* control = FromHandle(focus); control && control->Parent())
+            return control;
+    return nullptr;
+}
+
+void TForm::FocusControl(TControl& control) {
+    if (IsActive())
+        control.SetFocus();
+    else
+        savedFocus_ = control.Handle();
+}
+
+void TForm::RestoreFocus() {
+    HWND target = savedFocus_;
+    if (!target || !IsWindow(target) || !IsChild(Handle(), target) || !IsWindowEnabled(target) ||
+        !IsWindowVisible(target))
+        target = GetNextDlgTabItem(Handle(), nullptr, FALSE);
+    if (target)
+        ::SetFocus(target);
+}
+
+void TForm::FollowSystemColours() {
+    RefreshHighContrast();
+    // Common controls keep colours of their own and learn of a change only
+    // from their top-level window.
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+            SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+            return TRUE;
+        },
+        0);
+    RedrawWindow(Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void TForm::Close() {
     if (Handle())
         SendMessageW(Handle(), WM_CLOSE, 0, 0);
@@ -150,6 +195,30 @@ LRESULT TForm::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HOTKEY:
         if (OnHotKey)
             OnHotKey(wParam);
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        FollowSystemColours();
+        return 0;
+    case WM_SETTINGCHANGE:
+        if (wParam == SPI_SETHIGHCONTRAST)
+            FollowSystemColours();
+        break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                savedFocus_ = focus;
+            return 0;
+        }
+        // A minimised window keeps the focus itself until it is restored.
+        if (HIWORD(wParam))
+            break;
+        RestoreFocus();
+        return 0;
+    case WM_SETFOCUS:
+        // The window itself keeps the focus only while it is minimised.
+        if (!IsIconic(Handle()))
+            RestoreFocus();
         return 0;
     case WM_DPICHANGED: {
         const auto* suggested = reinterpret_cast<const RECT*>(lParam);

@@ -1,6 +1,10 @@
 // A top-level window of fixed client size: centred on the primary monitor,
 // re-laid out when it moves to a monitor of another DPI, with window timers
 // and the events a main window needs (close query, hotkeys).
+//
+// The keyboard focus behaves as in a dialog: the window opens with the
+// focus on its first input, keeps the focused input while another window is
+// active and gives it back when it is activated again.
 #pragma once
 
 #include "ui/Control.h"
@@ -36,6 +40,14 @@ class TForm : public TControl {
     void Close();
     bool Closed() const { return Handle() == nullptr; }
 
+    // The input that has the focus, or that gets it back when the window is
+    // activated again; nullptr for none.
+    TControl* FocusedControl() const;
+    // Gives an input the focus: at once while the window is active,
+    // otherwise when it is activated again (the window is not brought to
+    // the front for it).
+    void FocusControl(TControl& control);
+
     COLORREF BackgroundColor() const override { return GetSysColor(COLOR_BTNFACE); }
     void ApplyDpi(UINT dpi) override;
 
@@ -57,12 +69,20 @@ class TForm : public TControl {
     void RemoveTimer(UINT_PTR id);
     // The window rectangle, centred on the primary monitor, for a DPI.
     RECT CentredFrame(UINT dpi) const;
+    bool IsActive() const;
+    // High contrast switched, or the system's colours changed: everything
+    // is painted again in the colours now in force.
+    void FollowSystemColours();
+    // Gives the focus back to the remembered input, or to the first input
+    // of the tab order when that cannot take it.
+    void RestoreFocus();
 
     FormOptions options_;
     DWORD style_;
     DWORD exStyle_;
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;
+    HWND savedFocus_ = nullptr;
 };
 
 } // namespace ui

@@ -9,6 +9,12 @@ bool KeyDown(int key) {
     return (GetKeyState(key) & 0x8000) != 0;
 }
 
+constexpr core::ShortCut kVirtualKeyMask = 0x00FF;
+
+bool HasKey(core::ShortCut value) {
+    return (value & kVirtualKeyMask) != 0;
+}
+
 } // namespace
 
 THotKeyEdit::THotKeyEdit(TComponent* owner, TControl* parent, const Bounds& bounds)
@@ -50,11 +56,27 @@ bool THotKeyEdit::IsLiteralKey(WPARAM key, bool ctrlDown) {
     }
 }
 
+void THotKeyEdit::RaiseChange() {
+    if (OnChange)
+        OnChange();
+    // What the change left (the handler may have cleared a combination it
+    // could not use) is kept only when it has a key.
+    if (HasKey(Value()))
+        kept_ = Value();
+}
+
+void THotKeyEdit::RestoreIfKeyless() {
+    const core::ShortCut value = Value();
+    if (HasKey(value) || value == kept_)
+        return;
+    SetValue(kept_);
+    RaiseChange();
+}
+
 bool THotKeyEdit::OnCommand(WORD code) {
     if (code != EN_CHANGE || settingValue_)
         return false;
-    if (OnChange)
-        OnChange();
+    RaiseChange();
     return true;
 }
 
@@ -82,8 +104,7 @@ LRESULT THotKeyEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 value |= core::kShortCutCtrl;
             SetValue(value);
             swallowChar_ = true;
-            if (OnChange)
-                OnChange();
+            RaiseChange();
             return 0;
         }
         break;
@@ -98,6 +119,14 @@ LRESULT THotKeyEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSKEYUP:
         swallowChar_ = false;
         break;
+    case WM_SETFOCUS:
+        kept_ = Value();
+        break;
+    case WM_KILLFOCUS: {
+        const LRESULT result = TControl::WindowProc(message, wParam, lParam);
+        RestoreIfKeyless();
+        return result;
+    }
     default:
         break;
     }

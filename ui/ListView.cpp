@@ -117,6 +117,17 @@ int TListView::SelectedIndex() const {
     return Handle() ? ListView_GetNextItem(Handle(), -1, LVNI_SELECTED) : -1;
 }
 
+int TListView::FocusedIndex() const {
+    return Handle() ? ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED) : -1;
+}
+
+void TListView::EnsureFocusedRow() {
+    if (Count() == 0 || FocusedIndex() >= 0)
+        return;
+    const int selected = SelectedIndex();
+    ListView_SetItemState(Handle(), selected >= 0 ? selected : 0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
 void TListView::Select(int row) {
     constexpr UINT kSelectedAndFocused = LVIS_SELECTED | LVIS_FOCUSED;
     if (row < 0 || row >= Count()) {
@@ -155,7 +166,17 @@ void TListView::EndUpdate() {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+bool TListView::OnNotify(NMHDR& header, LRESULT& result) {
+    if (header.code != LVN_KEYDOWN || !OnKeyDown)
+        return false;
+    OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+    result = 0;
+    return true;
+}
+
 LRESULT TListView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS)
+        EnsureFocusedRow();
     if (message == WM_CONTEXTMENU && PopupMenu) {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (lParam == -1) {

@@ -1,10 +1,13 @@
 // A read-only report list: rows of a caption and sub-item texts under column
 // headers, single whole-row selection shown only while it has the focus, and
-// an optional popup menu on right click or the menu key.
+// an optional popup menu on right click or the menu key. When it gets the
+// focus, one row always shows the focus rectangle, so a keyboard user sees
+// where the list is.
 #pragma once
 
 #include "ui/Control.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,11 @@ class TListView : public TControl {
     void EndUpdate();
 
     TPopupMenu* PopupMenu = nullptr;
+    // A key pressed while the list has the focus (its virtual-key code).
+    std::function<void(WORD key)> OnKeyDown;
+
+    // The row with the focus rectangle; -1 for none.
+    int FocusedIndex() const;
 
     // The rows are the list's items.
     bool HasItems() const override { return true; }
@@ -56,10 +64,14 @@ class TListView : public TControl {
 
   protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnNotify(NMHDR& header, LRESULT& result) override;
     void ApplyDpi(UINT dpi) override;
 
   private:
     void ScrollIntoView(int row);
+    // Gives the focus rectangle to the selected row, or the first, when no
+    // row has it; the selection stays as it is.
+    void EnsureFocusedRow();
 
     std::vector<ListColumn> columns_;
     int updateDepth_ = 0;

@@ -1,6 +1,7 @@
 #include "ui/Panel.h"
 
 #include "ui/Handles.h"
+#include "ui/HighContrast.h"
 
 namespace ui {
 namespace {
@@ -26,9 +27,13 @@ TPanel::TPanel(TComponent* owner, TControl* parent, const Bounds& bounds, const 
 }
 
 COLORREF TPanel::BackgroundColor() const {
-    if (style_.color != CLR_INVALID)
-        return style_.color;
-    return TControl::BackgroundColor();
+    if (style_.color == CLR_INVALID)
+        return TControl::BackgroundColor();
+    return HighContrast() ? GetSysColor(COLOR_WINDOW) : style_.color;
+}
+
+COLORREF TPanel::PaintedTextColor() const {
+    return HighContrast() ? GetSysColor(COLOR_WINDOWTEXT) : FontColor();
 }
 
 void TPanel::SetFontColor(COLORREF color) {
@@ -43,6 +48,11 @@ void TPanel::SetFontColor(COLORREF color) {
 void TPanel::SetCaption(const std::wstring& caption) {
     TControl::SetCaption(caption);
     InvalidateRect(Handle(), nullptr, TRUE);
+    if (Handle()) {
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+        if (LiveRegion)
+            NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    }
     if (OnChanged)
         OnChanged(L"Caption");
 }
@@ -69,7 +79,7 @@ void TPanel::Paint(HDC dc) {
         return;
     SelectGuard font(dc, FontHandle());
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, Font().TextColor());
+    SetTextColor(dc, PaintedTextColor());
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }

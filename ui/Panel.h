@@ -1,5 +1,11 @@
 // A painted panel: solid background (its own colour or the parent's), bevels
-// and an optional caption drawn centred in its own font colour.
+// and an optional caption drawn centred in its own font colour. In high
+// contrast, its own colours give way to the system's window colours.
+//
+// A change of the caption is a change of the panel's accessible name and
+// raises the event that tells screen readers so; a panel marked as a live
+// region also raises the live-region event, so that its new text is read
+// even while the user works in another window.
 #pragma once
 
 #include "ui/Control.h"
@@ -26,7 +32,11 @@ class TPanel : public TCustomControl {
     COLORREF BackgroundColor() const override;
     void SetFontColor(COLORREF color);
     COLORREF FontColor() const { return Font().TextColor(); }
+    // The colour the caption is drawn in.
+    COLORREF PaintedTextColor() const;
     void SetCaption(const std::wstring& caption) override;
+
+    bool LiveRegion = false;
 
     // Raised after each change of the caption or the font colour; lets a
     // caller observe the order of changes.

@@ -183,7 +183,7 @@ void PumpMessages() {
 }
 
 MainWindow::MainWindow(bool runFormCreate, IFileSystem& files)
-    : form(std::make_unique<TFrmMain>(input, notice, timerPeriod, files)) {
+    : form(std::make_unique<TFrmMain>(input, notice, timerPeriod, files, annotation)) {
     if (runFormCreate)
         ui::Guard([&] { form->FormCreate(form.get()); });
 }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Points compare and print by their coordinates (found by argument lookup,
@@ -120,6 +121,17 @@ class RecordingNotice : public IUserNotice {
         return answer;
     }
     void MessageBeep(UINT type) override { beeps.push_back(type); }
+};
+
+// Records the names and live regions the window asks for.
+class RecordingAnnotation : public IAnnotation {
+  public:
+    std::vector<std::pair<HWND, std::wstring>> names;
+    std::vector<HWND> liveRegions;
+    void SetName(HWND window, const std::wstring& name) override {
+        names.emplace_back(window, name);
+    }
+    void SetPoliteLiveRegion(HWND window) override { liveRegions.push_back(window); }
 };
 
 // Records timer-resolution requests and releases instead of making them.
@@ -263,6 +275,7 @@ struct MainWindow {
     RecordingInput input;
     RecordingNotice notice;
     RecordingTimerPeriod timerPeriod;
+    RecordingAnnotation annotation;
     std::unique_ptr<TFrmMain> form;
 
     explicit MainWindow(bool runFormCreate = true, IFileSystem& files = WindowsFileSystem());
