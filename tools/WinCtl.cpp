@@ -33,6 +33,11 @@
 //                               work area and whether it is the primary one
 //   memory HWND                 working set, its peak and the private bytes
 //                               of the process that owns a window
+//   focus HWND                  the window with the keyboard focus and the
+//                               active window of the thread that owns HWND
+//   accessible HWND             every descendant control's accessible name
+//                               and role, as the accessibility layer
+//                               (oleacc, OBJID_CLIENT) reports them
 
 #include "Hold.h"
 #include "JsonLine.h"
@@ -41,10 +46,12 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -154,6 +161,7 @@ void AddControlState(HWND window, const std::wstring& className, JsonLine& line)
         line.Number("items", Ask(window, LVM_GETITEMCOUNT));
         line.Number("selected",
                     Ask(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        line.Number("focused", Ask(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
     } else if (lstrcmpiW(className.c_str(), WC_COMBOBOXW) == 0) {
         line.Number("selected", Ask(window, CB_GETCURSEL));
     }
@@ -366,6 +374,60 @@ int Memory(HWND window) {
     return kExitOk;
 }
 
+int Focus(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) {
+        Print(JsonLine().Text("error", L"cannot read the window's thread").Finish());
+        return kExitFailed;
+    }
+    Print(JsonLine()
+              .Number("focus", HandleNumber(info.hwndFocus))
+              .Number("active", HandleNumber(info.hwndActive))
+              .Finish());
+    return kExitOk;
+}
+
+struct ComRelease {
+    void operator()(IUnknown* object) const { object->Release(); }
+};
+
+BOOL CALLBACK PrintAccessible(HWND window, LPARAM) {
+    JsonLine line;
+    line.Number("hwnd", HandleNumber(window)).Text("class", ClassOf(window));
+    void* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                          __uuidof(IAccessible), &object)) ||
+        !object) {
+        Print(line.Flag("answered", false).Finish());
+        return TRUE;
+    }
+    const std::unique_ptr<IAccessible, ComRelease> accessible(static_cast<IAccessible*>(object));
+    VARIANT self{};
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (accessible->get_accName(self, &name) == S_OK && name) {
+        line.Text("name", name);
+        SysFreeString(name);
+    }
+    VARIANT role{};
+    if (accessible->get_accRole(self, &role) == S_OK && role.vt == VT_I4) {
+        wchar_t text[128] = {};
+        GetRoleTextW(static_cast<DWORD>(role.lVal), text, static_cast<UINT>(std::size(text)));
+        line.Text("role", text);
+    }
+    Print(line.Flag("answered", true).Finish());
+    return TRUE;
+}
+
+int Accessible(HWND window) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EnumChildWindows(window, PrintAccessible, 0);
+    CoUninitialize();
+    return kExitOk;
+}
+
 int Usage() {
     Print(JsonLine().Text("error", L"usage: see the comment at the top of WinCtl.cpp").Finish());
     return kExitUsage;
@@ -385,6 +447,10 @@ int RunWindowCommand(const std::wstring& command, const Args& rest) {
         return Click(*window);
     if (command == L"memory")
         return Memory(*window);
+    if (command == L"focus")
+        return Focus(*window);
+    if (command == L"accessible")
+        return Accessible(*window);
     if (command == L"type" && rest.size() == 2)
         return Type(*window, rest[1]);
     if (command == L"send" && rest.size() == 4)
@@ -438,7 +504,8 @@ int Run(Args args) {
         return HoldFor(hold::LockedMutex(rest[0].c_str()), static_cast<unsigned>(*seconds));
     }
     if ((command == L"controls" || command == L"close" || command == L"click" ||
-         command == L"type" || command == L"send" || command == L"memory") &&
+         command == L"type" || command == L"send" || command == L"memory" || command == L"focus" ||
+         command == L"accessible") &&
         !rest.empty())
         return RunWindowCommand(command, rest);
     return Usage();
