@@ -94,12 +94,13 @@ void TForm::Show(int showCommand) {
     }
 }
 
-bool TForm::IsActive() const {
-    return Handle() && GetActiveWindow() == Handle();
+bool TForm::HasKeyboard() const {
+    const HWND focus = GetFocus();
+    return Handle() && focus && (focus == Handle() || IsChild(Handle(), focus));
 }
 
 TControl* TForm::FocusedControl() const {
-    HWND focus = IsActive() ? GetFocus() : savedFocus_;
+    HWND focus = HasKeyboard() ? GetFocus() : savedFocus_;
     // A combo box's focus lies on its edit field; the control is the box.
     for (; focus && focus != Handle(); focus = GetParent(focus))
         if (TControl* control = FromHandle(focus); control && control->Parent())
@@ -108,7 +109,7 @@ TControl* TForm::FocusedControl() const {
 }
 
 void TForm::FocusControl(TControl& control) {
-    if (IsActive())
+    if (HasKeyboard())
         control.SetFocus();
     else
         savedFocus_ = control.Handle();

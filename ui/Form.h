@@ -43,7 +43,7 @@ class TForm : public TControl {
     // The input that has the focus, or that gets it back when the window is
     // activated again; nullptr for none.
     TControl* FocusedControl() const;
-    // Gives an input the focus: at once while the window is active,
+    // Gives an input the focus: at once while the window has the keyboard,
     // otherwise when it is activated again (the window is not brought to
     // the front for it).
     void FocusControl(TControl& control);
@@ -69,7 +69,8 @@ class TForm : public TControl {
     void RemoveTimer(UINT_PTR id);
     // The window rectangle, centred on the primary monitor, for a DPI.
     RECT CentredFrame(UINT dpi) const;
-    bool IsActive() const;
+    // Whether this thread's keyboard focus lies in this window.
+    bool HasKeyboard() const;
     // High contrast switched, or the system's colours changed: everything
     // is painted again in the colours now in force.
     void FollowSystemColours();
