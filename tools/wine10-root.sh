@@ -190,7 +190,10 @@ make_root() {
     new=$WINE10_ROOT.new
     rm -rf --one-file-system "$new"
     say "making a Debian 13 root in $WINE10_ROOT from $mirror (a few minutes, once)"
-    if ! debootstrap --variant=minbase "$SUITE" "$new" "$mirror" >"$new.log" 2>&1; then
+    # In a mount namespace of its own: the proc and sys it mounts in the
+    # new root go with it, however it ends.
+    if ! unshare --mount --propagation private -- debootstrap --variant=minbase "$SUITE" "$new" \
+        "$mirror" >"$new.log" 2>&1; then
         tail -n 20 "$new.log" >&2
         say "debootstrap failed; its log is $new.log"
         return 1
