@@ -144,7 +144,8 @@ leftovers() {
     local own root pid
     own=$(readlink /proc/self/ns/mnt)
     root=$(readlink -f "$WINE10_ROOT")
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+    for pid in /proc/[0-9]*; do
+        pid=${pid#/proc/}
         [ "$pid" = $$ ] && continue
         [ "$(readlink "/proc/$pid/ns/mnt" 2>/dev/null)" = "$own" ] || continue
         [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] || continue
@@ -156,7 +157,7 @@ end_leftovers() {
     local pids
     pids=$(leftovers)
     [ -n "$pids" ] || return 0
-    say "ending what the run left in the root: $(echo $pids)"
+    say "ending what the run left in the root: ${pids//$'\n'/ }"
     # shellcheck disable=SC2086
     kill -TERM $pids 2>/dev/null || true
     for _ in $(seq 1 50); do
