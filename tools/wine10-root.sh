@@ -102,8 +102,9 @@ inside() { # binds... -- command...
     for dir in "${binds[@]}"; do
         mount_in "${dir#/}" --bind "$dir"
     done
-    # A clean environment but for the project's own settings.
-    local env=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}"
+    # A clean environment but for the project's own settings; Python
+    # leaves no byte code of its own version in the checkout.
+    local env=(HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" PYTHONDONTWRITEBYTECODE=1
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin) name
     for name in $(compgen -e); do
         [[ $name == MIRVEX_* || $name == CI ]] && env+=("$name=${!name}")
