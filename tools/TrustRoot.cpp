@@ -1,7 +1,14 @@
-// TrustRoot: adds a certificate to the local machine's trusted roots the way
+// TrustRoot: adds a certificate to the current user's trusted roots the way
 // a Windows program does, through the certificate store functions, so the
 // tests' throwaway Wine prefix trusts the stand-in service's test
 // certificate whatever the store's layout in the registry.
+//
+// The current user's ROOT store, not the local machine's: Wine 10 keeps the
+// local machine's ROOT store as a copy of the Unix system's CA certificates,
+// brought up to date as each program starts, and removes whatever else was
+// added there; the user's store is left alone, and both Wine 8 and Wine 10
+// build chains up to its roots (docs/wine.md). On Windows, adding to it asks
+// the user first.
 //
 //   TrustRoot.exe CERTIFICATE     a PEM or DER file
 //
@@ -72,9 +79,9 @@ int wmain(int argc, wchar_t** argv) {
         return Fail("cannot read the certificate file");
     const std::string der = DerOf(file);
     const UniqueStore store(
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, kRootStore));
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, kRootStore));
     if (!store)
-        return Fail("cannot open the local machine's ROOT store");
+        return Fail("cannot open the current user's ROOT store");
     if (!CertAddEncodedCertificateToStore(
             store.get(), X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
             static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr))

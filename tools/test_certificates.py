@@ -10,8 +10,9 @@ Two self-signed certificates for 127.0.0.1, each with its own key:
 
     python3 tools/test_certificates.py FOLDER [--trust TRUSTROOT_EXE]
 makes the two in FOLDER when they are missing; with --trust it also adds the
-trusted one to the local machine's ROOT store of the Wine prefix in
-$WINEPREFIX, through the store functions as a Windows program would
+trusted one to the current user's ROOT store of the Wine prefix in
+$WINEPREFIX (the one store both Wine 8 and Wine 10 keep, see docs/wine.md),
+through the store functions as a Windows program would
 (TrustRoot.exe, built in tools/), not by writing the store's registry keys.
 """
 

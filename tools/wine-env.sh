@@ -11,8 +11,10 @@ RECORD_BROWSER=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/record-browser.sh
 export MIRVEX_WEB_HOST=${MIRVEX_WEB_HOST:-http://127.0.0.1:9}
 export MIRVEX_LINK_HOST=${MIRVEX_LINK_HOST:-http://127.0.0.1:9}
 
+# MIRVEX_WINE_DIR, when set, holds the prefixes instead of the build folder:
+# ./dev's Wine 10 tier keeps its own there (a newer Wine upgrades a prefix).
 wine_env() { # name: selects build/wine-<name>
-    export WINEPREFIX=$BUILD/wine-$1
+    export WINEPREFIX=${MIRVEX_WINE_DIR:-$BUILD}/wine-$1
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     export WINEARCH=win64

@@ -37,6 +37,9 @@ CLOSED_LOOPBACK = "http://127.0.0.1:9"
 HOST_VARIABLES = ("MIRVEX_WEB_HOST", "MIRVEX_LINK_HOST")
 # No Mono or Gecko install prompt in a fresh prefix.
 DLL_OVERRIDES = "mscoree,mshtml="
+# The folder for the Wine prefixes and scratch folders when not the build
+# folder.
+WINE_DIR_VARIABLE = "MIRVEX_WINE_DIR"
 # The prefix's web browser: records the addresses it is asked to open.
 RECORD_BROWSER = Path(__file__).resolve().parents[2] / "tools" / "record-browser.sh"
 OPENED_URLS = "opened-urls.txt"
@@ -120,6 +123,9 @@ class Display:
     so a Windows screen point is the X root point minus `origin`.
     """
 
+    # Whether Wine must be told not to use XRandR to see the monitors.
+    wine_without_xrandr = True
+
     def __init__(self, geometry=SCREEN_GEOMETRY, monitors=()):
         self.geometry = geometry
         self.monitors = tuple(monitors)
@@ -127,6 +133,9 @@ class Display:
         self.origin = (primary[0].x, primary[0].y) if primary else (0, 0)
         self.number = None
         self.process = None
+
+    def server_command(self, n):
+        return ["Xvfb", f":{n}", "-screen", "0", self.geometry, "-nolisten", "tcp", "-noreset"]
 
     @staticmethod
     def _taken(n):
@@ -140,10 +149,8 @@ class Display:
             # leaves, which happens between tests when every Wine program
             # has ended; a program connecting at that moment loses its
             # connection half-way and Wine ends it with exit code 1.
-            process = subprocess.Popen(
-                ["Xvfb", f":{n}", "-screen", "0", self.geometry, "-nolisten", "tcp",
-                 "-noreset"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            process = subprocess.Popen(self.server_command(n), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
             try:
                 wait_until(f"Xvfb :{n}",
                            lambda: process.poll() is not None
@@ -183,8 +190,11 @@ class Session:
         self.build_dir = Path(build_dir).resolve()
         self.exe = Path(exe).resolve() if exe else self.build_dir / "dist" / "Mirvex.exe"
         self.tools_dir = Path(tools_dir) if tools_dir else find_tools_dir(self.build_dir)
-        self.prefix = self.build_dir / f"wine-{name}"
-        self.scratch = self.build_dir / f"{name}-tmp"
+        # Each Wine keeps its prefixes apart (a newer Wine upgrades a prefix):
+        # ./dev names the folder for a second implementation.
+        wine_dir = Path(os.environ.get(WINE_DIR_VARIABLE) or self.build_dir)
+        self.prefix = wine_dir / f"wine-{name}"
+        self.scratch = wine_dir / f"{name}-tmp"
         self.display = display or Display()
         self.display_name = None
         self.processes = []
@@ -206,7 +216,7 @@ class Session:
             raise RuntimeError(f"wineboot did not create the prefix {self.prefix}")
         self.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineBrowser", "/v", "Browsers",
                   "/t", "REG_SZ", "/d", str(RECORD_BROWSER), "/f"], timeout=BOOT_TIMEOUT)
-        if self.display.monitors:
+        if self.display.monitors and self.display.wine_without_xrandr:
             # Wine reads the monitors as Xinerama heads only without XRandR;
             # the setting counts from the next start of the Wine server.
             self.run(["wine", "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR",

@@ -31,9 +31,25 @@ CACHED_SETTINGS = ("CMAKE_BUILD_TYPE", "MIRVEX_WEB_HOST", "MIRVEX_LINK_HOST")
 # Folders of the source tree that are no source.
 NOT_SOURCE = ("build", ".git", "__pycache__")
 SHIPPED_TARGETS = ("Mirvex", "MirvexService")
+# What building the programs again takes, and what packaging and signing
+# take. A system that only runs what another built (./dev's Wine 10 root)
+# lacks them, and the cases that need them are skipped there.
+BUILD_COMMANDS = ("cmake", "ninja", "x86_64-w64-mingw32-g++-posix", "x86_64-w64-mingw32-windres",
+                  "faketime")
+PACKAGE_COMMANDS = ("makensis", "osslsigncode", "openssl")
 BUILD_TIMEOUT = 1800
 PACKAGE_TIMEOUT = 300
 TOOL_TIMEOUT = 60
+
+
+def lacking_tools(commands, what):
+    """Why `what` cannot run on this system (the commands it lacks), or
+    None when every command is there."""
+    missing = [c for c in commands if shutil.which(c) is None]
+    if not missing:
+        return None
+    return (f"{what} runs where the programs are built; this system lacks "
+            f"{', '.join(missing)}")
 
 
 def first_inputs(build_dir):

@@ -9,6 +9,7 @@ Exit code 0 when every test passed, 1 otherwise.
 
 import argparse
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -20,10 +21,9 @@ sys.path.insert(0, str(HERE))
 import e2ecase  # noqa: E402
 from harness import TOOL_NAMES, Session, find_tools_dir  # noqa: E402
 
-# xrandr cuts a display into monitors; the last four build, sign and check
-# the downloads.
-REQUIRED_COMMANDS = ("wine", "wineserver", "Xvfb", "xdotool", "xrandr", "makensis",
-                     "osslsigncode", "openssl", "faketime")
+# xrandr cuts a display into monitors. The cases that build, sign and check
+# the downloads again say themselves what they lack (release.py).
+REQUIRED_COMMANDS = ("wine", "wineserver", "Xvfb", "xdotool", "xrandr")
 
 
 def parse_args():
@@ -62,6 +62,8 @@ def main():
         loader.testNamePatterns = [p if "*" in p else f"*{p}*" for p in args.patterns]
     suite = loader.discover(str(HERE), pattern="test_*.py", top_level_dir=str(HERE))
 
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True,
+                          timeout=60).stdout.strip() or "wine"
     started = time.monotonic()
     with Session(build, exe=exe, tools_dir=tools, name="e2e") as session:
         e2ecase.use_session(session)
@@ -71,8 +73,12 @@ def main():
                   for test, _ in result.failures + result.errors}
                  | {test.id() for test in result.unexpectedSuccesses})
     skipped = len(result.skipped)
-    passed = result.testsRun - failed - skipped
-    print(f"e2e ({time.monotonic() - started:.0f} s):")
+    # A class skipped whole (in setUpClass) ran no test to subtract.
+    passed = result.testsRun - failed - sum(isinstance(test, unittest.TestCase)
+                                            for test, _ in result.skipped)
+    for test, reason in result.skipped:
+        print(f"skipped {test.id()}: {reason}")
+    print(f"e2e, {wine} ({time.monotonic() - started:.0f} s):")
     print(f"{passed} passed, {failed} failed, {skipped} skipped")
     return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 

@@ -21,7 +21,7 @@ from apps import (MAIN_CLASS, RECORD_FILE, SETTINGS_KEY, WINDOW_TIMEOUT, hold, m
 from e2ecase import E2ETestCase
 from harness import wait_until
 from packages import return_responses, winget_manifest
-from release import Certificate, first_inputs, package
+from release import PACKAGE_COMMANDS, Certificate, first_inputs, lacking_tools, package
 from shell_link import read_shell_link
 from update_service import UpdateService  # noqa: E402
 
@@ -239,6 +239,9 @@ class InstallerTest(E2ETestCase):
         self.assertEqual(self.session.reg_query(SETTINGS_KEY, HOTKEY_RUN), CUSTOM_HOTKEY)
 
     def test_a_signed_build_signs_both_programs_the_installer_and_its_uninstaller(self):
+        reason = lacking_tools(PACKAGE_COMMANDS, "packaging and signing the downloads")
+        if reason:
+            self.skipTest(reason)
         certificate = Certificate.make(self.session.scratch / "certificate")
         downloads = package(first_inputs(self.session.build_dir),
                             self.session.scratch / "signed", certificate)

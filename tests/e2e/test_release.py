@@ -10,10 +10,12 @@ time zone, user, umask), since both builds run here.
 """
 
 import json
+import unittest
 from pathlib import Path
 
 from e2ecase import E2ETestCase
-from release import Certificate, build_elsewhere, first_inputs, package, sums_check
+from release import (BUILD_COMMANDS, PACKAGE_COMMANDS, Certificate, build_elsewhere, first_inputs,
+                     lacking_tools, package, sums_check)
 
 
 def release_files(inputs, downloads):
@@ -32,6 +34,10 @@ class ReproducibleTest(E2ETestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
+        reason = lacking_tools(BUILD_COMMANDS + PACKAGE_COMMANDS,
+                               "building the programs and the downloads again")
+        if reason:
+            raise unittest.SkipTest(reason)
         build = cls.session.build_dir
         cls.work = build / "release-check"
         cls.first = first_inputs(build)
