@@ -17,6 +17,10 @@ from update_service import UpdateService, answer, offer, refused_over_https  # n
 LAUNCHER = "MirvexService.exe"
 MAIN_PROGRAM = "Mirvex.exe"
 MAIN_VERSION = "1.3.2.0"
+# WinCtl.exe's own version: in Mirvex.exe's place it tells the launcher's
+# version from the main program's.
+STAND_IN = "WinCtl.exe"
+STAND_IN_VERSION = "7.6.5.4"
 LAUNCHER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
                   "(KHTML, like Gecko) Chrome/115.0.0.0 Safari/537.36")
 SERVICE_PATH = "/api.init.php"
@@ -200,6 +204,13 @@ class LauncherTest(E2ETestCase):
                 self.assert_one_request()
                 self.assert_started(folder, started)
                 self.assertEqual(self.session.opened_urls()[len(before):], [])
+
+    def test_the_request_carries_the_main_programs_version(self):
+        folder = self.install(main_program=False)
+        shutil.copy2(self.session.tool(STAND_IN), folder / MAIN_PROGRAM)
+        self.assertEqual(self.wait_box_or_exit(self.launch(folder)), ("exit", 0))
+        [request] = self.launcher_requests()
+        self.assertEqual(header_values(request, "User-Version"), [STAND_IN_VERSION])
 
     def test_offered_update_is_asked_for_in_the_user_language(self):
         # locale, answer, button, link opened, Mirvex started (with "/inst")
