@@ -29,6 +29,8 @@
 //   hold-locked-mutex NAME SECS keep the named mutex that long under a DACL
 //                               that lets no one open it; "held" once it is
 //   clock                       the performance counter in microseconds
+//   cursor                      the cursor position as a Windows program
+//                               reads it (GetCursorPos)
 //   monitors                    every display monitor: its rectangle, its
 //                               work area and whether it is the primary one
 //   memory HWND                 working set, its peak and the private bytes
@@ -325,6 +327,14 @@ int Clock() {
     return kExitOk;
 }
 
+int Cursor() {
+    POINT point{};
+    if (!GetCursorPos(&point))
+        return kExitFailed;
+    Print(JsonLine().Numbers("point", {point.x, point.y}).Finish());
+    return kExitOk;
+}
+
 BOOL CALLBACK PrintMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM) {
     MONITORINFO info{};
     info.cbSize = sizeof info;
@@ -416,6 +426,8 @@ int Run(Args args) {
         return List(rest);
     if (command == L"clock")
         return Clock();
+    if (command == L"cursor")
+        return Cursor();
     if (command == L"monitors")
         return Monitors();
     if (command == L"popup-size" && rest.size() == 1)

@@ -30,6 +30,8 @@ TOOL_TIMEOUT = 60
 SERVER_START_TIMEOUT = 30
 SERVER_START_RETRY = 1.0
 POLL_INTERVAL = 0.25
+# How long Wine programs may take to read a new pointer position.
+POINTER_TIMEOUT = 20
 TOOL_NAMES = ("ClickTarget.exe", "WinCtl.exe", "MinimalWindow.exe", "TrustRoot.exe")
 # Where the programs' web hosts point unless a test says otherwise: a closed
 # loopback port, so nothing leaves this machine, not even a name lookup.
@@ -41,7 +43,7 @@ DLL_OVERRIDES = "mscoree,mshtml="
 RECORD_BROWSER = Path(__file__).resolve().parents[2] / "tools" / "record-browser.sh"
 OPENED_URLS = "opened-urls.txt"
 # WinCtl commands that only read: safe to run again.
-READ_ONLY_WINCTL = ("list", "controls", "clock", "monitors")
+READ_ONLY_WINCTL = ("list", "controls", "clock", "monitors", "cursor")
 # How often such a command is tried when Wine ended it before it could say
 # anything (see Session.winctl).
 WINCTL_TRIES = 3
@@ -336,13 +338,24 @@ class Session:
         ox, oy = self.display.origin
         return int(fields["x"]) - ox, int(fields["y"]) - oy
 
+    def cursor(self):
+        """The cursor position as a Wine program reads it (GetCursorPos)."""
+        return tuple(self.winctl("cursor")[0]["point"])
+
     def move_pointer(self, x, y):
-        """Moves the X pointer to a point in Windows screen coordinates."""
+        """Moves the X pointer to a point in Windows screen coordinates and
+        waits until Wine programs read it there."""
         # xdotool's --sync waits for the pointer to move, which it never does
         # when it is already there: it would sit out its own 15 s time-out.
         if self.pointer() != (x, y):
             ox, oy = self.display.origin
             self.xdotool("mousemove", "--sync", x + ox, y + oy)
+        # For about 100 ms after the last pointer event it handled, Wine
+        # answers GetCursorPos from the Wine server's copy of the position;
+        # under load a key pressed now can be handled while that copy still
+        # holds the previous point (F4 then records the wrong row).
+        wait_until(f"Wine to read the cursor at {(x, y)}", lambda: self.cursor() == (x, y),
+                   POINTER_TIMEOUT)
 
     def key(self, name):
         self.xdotool("key", name)
