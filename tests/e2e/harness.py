@@ -30,6 +30,10 @@ TOOL_TIMEOUT = 60
 SERVER_START_TIMEOUT = 30
 SERVER_START_RETRY = 1.0
 POLL_INTERVAL = 0.25
+# How long a check that something does not happen watches for it: longer
+# than a Wine program takes to start and show a window, or to hand a page to
+# the browser, on a busy two-core machine.
+QUIET_PERIOD = 8.0
 # How long Wine programs may take to read a new pointer position.
 POINTER_TIMEOUT = 20
 TOOL_NAMES = ("ClickTarget.exe", "WinCtl.exe", "MinimalWindow.exe", "TrustRoot.exe")
@@ -74,6 +78,24 @@ def wait_until(what, probe, timeout, interval=POLL_INTERVAL):
             return value
         if time.monotonic() >= deadline:
             raise WaitTimeout(f"gave up after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def assert_never(what, probe, period=QUIET_PERIOD, interval=POLL_INTERVAL):
+    """Watches for `period` seconds that probe never returns something true;
+    fails naming `what` and that value as soon as it does.
+
+    A check that something does not happen is only worth its result once
+    the thing has had the time to happen: a program's window, a page handed
+    to the browser or a request come a moment after what caused them.
+    """
+    deadline = time.monotonic() + period
+    while True:
+        value = probe()
+        if value:
+            raise AssertionError(f"{what}: {value!r}")
+        if time.monotonic() >= deadline:
+            return
         time.sleep(interval)
 
 
