@@ -209,7 +209,17 @@ int Controls(HWND window) {
 }
 
 int Close(HWND window) {
-    return PostMessageW(window, WM_CLOSE, 0, 0) ? kExitOk : kExitFailed;
+    if (PostMessageW(window, WM_CLOSE, 0, 0))
+        return kExitOk;
+    // Said aloud: a silent exit code 1 is also how Wine ends a program it
+    // could not start, which the tests take for a failure of Wine's.
+    const DWORD error = GetLastError();
+    Print(JsonLine()
+              .Text("error", L"WM_CLOSE could not be posted")
+              .Number("code", error)
+              .Flag("window", IsWindow(window))
+              .Finish());
+    return kExitFailed;
 }
 
 int Usage();
