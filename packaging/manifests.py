@@ -35,7 +35,8 @@ MAIN_PROGRAM = "Mirvex.exe"
 # Words a YAML 1.1 reader takes for booleans or null when unquoted.
 _YAML_WORDS = {"y", "n", "yes", "no", "on", "off", "true", "false", "null", "~"}
 # A string that reads back as itself unquoted: starts with a letter or a
-# slash, holds no ": " or " #", and has no space at either end.
+# slash, holds no ": " or " #", has no space at either end and does not end
+# in ":" (a key with no value to a YAML reader).
 _PLAIN = re.compile(r"[A-Za-z/][A-Za-z0-9 ,._/:+-]*")
 
 
@@ -45,7 +46,7 @@ def _scalar(value):
     if isinstance(value, int):
         return str(value)
     if (_PLAIN.fullmatch(value) and ": " not in value and " #" not in value
-            and not value.endswith(" ") and value.lower() not in _YAML_WORDS):
+            and not value.endswith((" ", ":")) and value.lower() not in _YAML_WORDS):
         return value
     return json.dumps(value, ensure_ascii=False)
 

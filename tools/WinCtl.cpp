@@ -29,6 +29,8 @@
 //   hold-locked-mutex NAME SECS keep the named mutex that long under a DACL
 //                               that lets no one open it; "held" once it is
 //   clock                       the performance counter in microseconds
+//   cursor                      the cursor position as a Windows program
+//                               reads it (GetCursorPos)
 //   monitors                    every display monitor: its rectangle, its
 //                               work area and whether it is the primary one
 //   memory HWND                 working set, its peak and the private bytes
@@ -215,7 +217,17 @@ int Controls(HWND window) {
 }
 
 int Close(HWND window) {
-    return PostMessageW(window, WM_CLOSE, 0, 0) ? kExitOk : kExitFailed;
+    if (PostMessageW(window, WM_CLOSE, 0, 0))
+        return kExitOk;
+    // Said aloud: a silent exit code 1 is also how Wine ends a program it
+    // could not start, which the tests take for a failure of Wine's.
+    const DWORD error = GetLastError();
+    Print(JsonLine()
+              .Text("error", L"WM_CLOSE could not be posted")
+              .Number("code", error)
+              .Flag("window", IsWindow(window))
+              .Finish());
+    return kExitFailed;
 }
 
 int Usage();
@@ -330,6 +342,14 @@ int Clock() {
               .Number("qpc_us", MicrosecondsNow())
               .Number("frequency", CounterFrequency())
               .Finish());
+    return kExitOk;
+}
+
+int Cursor() {
+    POINT point{};
+    if (!GetCursorPos(&point))
+        return kExitFailed;
+    Print(JsonLine().Numbers("point", {point.x, point.y}).Finish());
     return kExitOk;
 }
 
@@ -482,6 +502,8 @@ int Run(Args args) {
         return List(rest);
     if (command == L"clock")
         return Clock();
+    if (command == L"cursor")
+        return Cursor();
     if (command == L"monitors")
         return Monitors();
     if (command == L"popup-size" && rest.size() == 1)

@@ -8,7 +8,7 @@ import subprocess
 from collections import namedtuple
 from pathlib import Path
 
-from harness import DEFAULT_LOCALE, wait_until, windows_path
+from harness import DEFAULT_LOCALE, ToolFailed, wait_until, windows_path
 
 MAIN_CLASS = "TFrmMain"
 DIALOG_CLASS = "#32770"  # message boxes
@@ -103,7 +103,14 @@ class Mirvex:
 
     def request_close(self):
         """WM_CLOSE to the main window, without waiting for anything."""
-        self.session.winctl("close", self.window["hwnd"])
+        try:
+            self.session.winctl("close", self.window["hwnd"])
+        except ToolFailed as error:
+            # A post fails when the window's thread has gone: say whether
+            # Mirvex had ended before the request, and how.
+            ended = self.process.poll()
+            state = "still runs" if ended is None else f"had ended with exit code {ended}"
+            raise AssertionError(f"{error}\nMirvex {state}") from error
 
     def send(self, message, wparam=0, lparam=0):
         """A message to the main window; its result."""

@@ -30,6 +30,12 @@ TOOL_TIMEOUT = 60
 SERVER_START_TIMEOUT = 30
 SERVER_START_RETRY = 1.0
 POLL_INTERVAL = 0.25
+# How long a check that something does not happen watches for it: longer
+# than a Wine program takes to start and show a window, or to hand a page to
+# the browser, on a busy two-core machine.
+QUIET_PERIOD = 8.0
+# How long Wine programs may take to read a new pointer position.
+POINTER_TIMEOUT = 20
 TOOL_NAMES = ("ClickTarget.exe", "WinCtl.exe", "MinimalWindow.exe", "TrustRoot.exe")
 # Where the programs' web hosts point unless a test says otherwise: a closed
 # loopback port, so nothing leaves this machine, not even a name lookup.
@@ -44,7 +50,7 @@ WINE_DIR_VARIABLE = "MIRVEX_WINE_DIR"
 RECORD_BROWSER = Path(__file__).resolve().parents[2] / "tools" / "record-browser.sh"
 OPENED_URLS = "opened-urls.txt"
 # WinCtl commands that only read: safe to run again.
-READ_ONLY_WINCTL = ("list", "controls", "clock", "monitors")
+READ_ONLY_WINCTL = ("list", "controls", "clock", "monitors", "cursor")
 # How often such a command is tried when Wine ended it before it could say
 # anything (see Session.winctl).
 WINCTL_TRIES = 3
@@ -75,6 +81,24 @@ def wait_until(what, probe, timeout, interval=POLL_INTERVAL):
             return value
         if time.monotonic() >= deadline:
             raise WaitTimeout(f"gave up after {timeout:g} s waiting for {what}")
+        time.sleep(interval)
+
+
+def assert_never(what, probe, period=QUIET_PERIOD, interval=POLL_INTERVAL):
+    """Watches for `period` seconds that probe never returns something true;
+    fails naming `what` and that value as soon as it does.
+
+    A check that something does not happen is only worth its result once
+    the thing has had the time to happen: a program's window, a page handed
+    to the browser or a request come a moment after what caused them.
+    """
+    deadline = time.monotonic() + period
+    while True:
+        value = probe()
+        if value:
+            raise AssertionError(f"{what}: {value!r}")
+        if time.monotonic() >= deadline:
+            return
         time.sleep(interval)
 
 
@@ -346,13 +370,24 @@ class Session:
         ox, oy = self.display.origin
         return int(fields["x"]) - ox, int(fields["y"]) - oy
 
+    def cursor(self):
+        """The cursor position as a Wine program reads it (GetCursorPos)."""
+        return tuple(self.winctl("cursor")[0]["point"])
+
     def move_pointer(self, x, y):
-        """Moves the X pointer to a point in Windows screen coordinates."""
+        """Moves the X pointer to a point in Windows screen coordinates and
+        waits until Wine programs read it there."""
         # xdotool's --sync waits for the pointer to move, which it never does
         # when it is already there: it would sit out its own 15 s time-out.
         if self.pointer() != (x, y):
             ox, oy = self.display.origin
             self.xdotool("mousemove", "--sync", x + ox, y + oy)
+        # For about 100 ms after the last pointer event it handled, Wine
+        # answers GetCursorPos from the Wine server's copy of the position;
+        # under load a key pressed now can be handled while that copy still
+        # holds the previous point (F4 then records the wrong row).
+        wait_until(f"Wine to read the cursor at {(x, y)}", lambda: self.cursor() == (x, y),
+                   POINTER_TIMEOUT)
 
     def key(self, name):
         self.xdotool("key", name)

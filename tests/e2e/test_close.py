@@ -4,11 +4,10 @@ be replaced."""
 
 import os
 import stat
-import time
 
 from apps import ClickTarget, main_windows, wait_dialog, wait_exit
 from e2ecase import E2ETestCase
-from harness import windows_path
+from harness import assert_never, windows_path
 
 WM_QUERYENDSESSION = 0x0011
 WM_ENDSESSION = 0x0016
@@ -39,8 +38,8 @@ class CloseWhileClickingTest(E2ETestCase):
         self.assertEqual(app.close(), 0)
         self.assertEqual(app.record_bytes(), rows_text(positions))
         clicks = len(target.presses())
-        time.sleep(QUIET_SECONDS)
-        self.assertEqual(len(target.presses()), clicks, "clicks after the program ended")
+        assert_never("clicks after the program ended", lambda: target.presses()[clicks:],
+                     QUIET_SECONDS)
 
 
 class SessionEndTest(E2ETestCase):
@@ -55,7 +54,7 @@ class SessionEndTest(E2ETestCase):
         self.assertEqual(app.send(WM_QUERYENDSESSION), 1)
         app.send(WM_ENDSESSION, 1, 0)
         self.assertEqual(app.record_bytes(), rows_text(positions))
-        self.assertTrue(app.is_running())
+        assert_never("Mirvex ended by itself", lambda: not app.is_running())
         self.session.end_processes()
         self.assertEqual(app.record_bytes(), rows_text(positions))
 
@@ -76,7 +75,7 @@ class ReadOnlyRecordFileTest(E2ETestCase):
         self.assertTrue(report.text.endswith("Close without saving?"), report.text)
         report.answer(IDNO)
         # Still open: the next close asks again.
-        self.assertTrue(app.is_running())
+        assert_never("Mirvex ended after No", lambda: not app.is_running())
         self.assertEqual([w["hwnd"] for w in main_windows(self.session)], [app.window["hwnd"]])
         app.request_close()
         wait_dialog(self.session, "Mirvex").answer(IDYES)

@@ -7,6 +7,7 @@ import time
 
 from apps import SETTINGS_KEY, ClickTarget, hold_hotkey
 from e2ecase import E2ETestCase
+from harness import assert_never
 
 F3, F4 = 114, 115
 CTRL_F5 = 0x4074  # Ctrl (0x4000) + VK_F5
@@ -87,8 +88,8 @@ class PlainClickingTest(E2ETestCase):
         for press in presses:
             self.assertEqual((press.button, press.sx, press.sy, press.cx, press.cy),
                              ("left", *point, 150, 120))
-        time.sleep(QUIET_SECONDS)
-        self.assertEqual(target.presses(), presses, "clicks after the stop")
+        assert_never("clicks after the stop", lambda: target.presses()[len(presses):],
+                     QUIET_SECONDS)
 
 
 class RecordTest(E2ETestCase):

@@ -8,7 +8,7 @@ from pathlib import Path
 
 from apps import EXIT_TIMEOUT, WINDOW_TIMEOUT, main_windows, visible_windows, wait_exit
 from e2ecase import E2ETestCase
-from harness import wait_until, windows_path
+from harness import assert_never, wait_until, windows_path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
@@ -17,6 +17,10 @@ from update_service import UpdateService, answer, offer, refused_over_https  # n
 LAUNCHER = "MirvexService.exe"
 MAIN_PROGRAM = "Mirvex.exe"
 MAIN_VERSION = "1.3.2.0"
+# WinCtl.exe's own version: in Mirvex.exe's place it tells the launcher's
+# version from the main program's.
+STAND_IN = "WinCtl.exe"
+STAND_IN_VERSION = "7.6.5.4"
 LAUNCHER_AGENT = ("Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 "
                   "(KHTML, like Gecko) Chrome/115.0.0.0 Safari/537.36")
 SERVICE_PATH = "/api.init.php"
@@ -156,9 +160,20 @@ class LauncherTest(E2ETestCase):
                        lambda folder=folder: not self.main_program_processes(folder),
                        EXIT_TIMEOUT)
 
-    def assert_started(self, folder, started):
-        running = self.main_program_processes(folder)
-        self.assertEqual(bool(running), started, f"Mirvex.exe processes: {running}")
+    def assert_started(self, folder, started, pages_before=None):
+        """Whether the launcher, now ended, started this folder's Mirvex.exe.
+        What must not happen is watched for a while, as the shell could
+        still be at it: the start when `started` is False, and any page
+        after the first `pages_before` when they are given."""
+        if started:
+            self.assertTrue(self.main_program_processes(folder), "Mirvex.exe was not started")
+
+        def unwanted():
+            pages = [] if pages_before is None else self.session.opened_urls()[len(pages_before):]
+            return pages or ([] if started else self.main_program_processes(folder))
+
+        if pages_before is not None or not started:
+            assert_never("a page opened or Mirvex.exe started", unwanted)
         if started:
             wait_until("Mirvex's main window", lambda: main_windows(self.session),
                        WINDOW_TIMEOUT)
@@ -198,8 +213,14 @@ class LauncherTest(E2ETestCase):
                 launcher = self.launch(folder, *args)
                 self.assertEqual(self.wait_box_or_exit(launcher), ("exit", 0))
                 self.assert_one_request()
-                self.assert_started(folder, started)
-                self.assertEqual(self.session.opened_urls()[len(before):], [])
+                self.assert_started(folder, started, pages_before=before)
+
+    def test_the_request_carries_the_main_programs_version(self):
+        folder = self.install(main_program=False)
+        shutil.copy2(self.session.tool(STAND_IN), folder / MAIN_PROGRAM)
+        self.assertEqual(self.wait_box_or_exit(self.launch(folder)), ("exit", 0))
+        [request] = self.launcher_requests()
+        self.assertEqual(header_values(request, "User-Version"), [STAND_IN_VERSION])
 
     def test_offered_update_is_asked_for_in_the_user_language(self):
         # locale, answer, button, link opened, Mirvex started (with "/inst")
@@ -223,9 +244,9 @@ class LauncherTest(E2ETestCase):
                     wait_until("the link in the browser",
                                lambda: self.session.opened_urls()[len(before):] == [LINK],
                                WINDOW_TIMEOUT)
-                self.assert_started(folder, started)
-                self.assertEqual(self.session.opened_urls()[len(before):],
-                                 [LINK] if opened else [])
+                expected = [LINK] if opened else []
+                self.assert_started(folder, started, pages_before=before + expected)
+                self.assertEqual(self.session.opened_urls()[len(before):], expected)
 
     def test_missing_main_program_asks_to_reinstall_without_a_request(self):
         # A folder named Mirvex.exe is no program either.
@@ -245,10 +266,10 @@ class LauncherTest(E2ETestCase):
                 wait_until("the home page in the browser",
                            lambda: self.session.opened_urls()[len(before):]
                            == [self.service.url + "/"], WINDOW_TIMEOUT)
-                self.assertEqual(self.service.requests, [])
-                self.assertEqual(main_windows(self.session), [])
                 # No start was tried: one would open the folder named Mirvex.exe.
-                self.assertEqual(visible_windows(self.session, "-"), [])
+                assert_never("a request or a window",
+                             lambda: self.service.requests or visible_windows(self.session, "-"))
+                self.assertEqual(main_windows(self.session), [])
 
     def test_one_launcher_at_a_time(self):
         self.service.script([offer(LINK)])
@@ -285,5 +306,4 @@ class LauncherTest(E2ETestCase):
                 launcher = self.launch(folder, "/inst", host=tls.tls_url(listener))
                 self.assertEqual(self.wait_box_or_exit(launcher), ("exit", 0))
                 self.assertGreater(tls.connections(listener), connections)
-                self.assert_started(folder, True)
-                self.assertEqual(self.session.opened_urls()[len(before):], [])
+                self.assert_started(folder, True, pages_before=before)

@@ -5,7 +5,11 @@ Installing with the manifest's switches is in test_install.py."""
 
 import hashlib
 import json
+import os
+import subprocess
+import tempfile
 from pathlib import Path
+from unittest import mock
 
 import jsonschema
 import yaml
@@ -16,7 +20,8 @@ from release import ROOT, sums_check
 from test_install import build_version
 
 # release.py puts packaging/ on the path.
-from make_dist import SUMS_FILE, DistError, release_base  # noqa: E402
+from buildinfo import COMMIT_VARIABLE, source_commit  # noqa: E402
+from make_dist import RELEASE_BASE, SUMS_FILE, DistError, release_base  # noqa: E402
 from manifests import to_yaml  # noqa: E402
 
 SCHEMAS = ROOT.parent / "shared" / "package-schemas"
@@ -78,26 +83,56 @@ class ManifestsTest(E2ETestCase):
         self.assertEqual(sums_check(dist_dir(build)), 0)
 
     def test_release_base_takes_only_an_http_address_of_a_folder(self):
+        cached = "https://cache.example/releases"
         cases = [
-            # base, accepted as
-            ("https://download.mirvex.example/releases/",
+            # base in the CMake cache, in the environment, accepted as
+            ("https://download.mirvex.example/releases/", None,
              "https://download.mirvex.example/releases"),
-            ("http://127.0.0.1:8080", "http://127.0.0.1:8080"),
-            ("https://host.example/a b", None),
-            ("https://host.example/releases?v=1", None),
-            ("ftp://host.example/releases", None),
-            ("download.mirvex.example/releases", None),
+            ("http://127.0.0.1:8080", None, "http://127.0.0.1:8080"),
+            ("https://host.example/a b", None, None),
+            ("https://host.example/releases?v=1", None, None),
+            ("ftp://host.example/releases", None, None),
+            ("download.mirvex.example/releases", None, None),
+            # The environment's base wins over the cache's for one run.
+            (cached, "http://127.0.0.1:8081/staging/", "http://127.0.0.1:8081/staging"),
+            (cached, " ", cached),
+            (cached, "ftp://host.example/releases", None),
         ]
-        for base, expected in cases:
-            with self.subTest(base=base):
+        for base, from_environment, expected in cases:
+            environ = {} if from_environment is None else {RELEASE_BASE: from_environment}
+            with self.subTest(base=base, environment=from_environment):
                 if expected is None:
                     with self.assertRaises(DistError):
-                        release_base({"release_base": base}, environ={})
+                        release_base({"release_base": base}, environ=environ)
                 else:
-                    self.assertEqual(release_base({"release_base": base}, environ={}), expected)
+                    self.assertEqual(release_base({"release_base": base}, environ=environ),
+                                     expected)
+
+    def test_buildinfo_commit_is_marked_modified_while_tracked_files_differ(self):
+        with tempfile.TemporaryDirectory() as repo:
+            git = ["git", "-C", repo, "-c", "user.name=t", "-c", "user.email=t@t.invalid"]
+            tracked, untracked = Path(repo) / "tracked.txt", Path(repo) / "untracked.txt"
+            tracked.write_text("one\n")
+            for command in (["init", "-q"], ["add", "tracked.txt"], ["commit", "-qm", "one"]):
+                subprocess.run(git + command, check=True, capture_output=True)
+            head = subprocess.run(git + ["rev-parse", "HEAD"], check=True, capture_output=True,
+                                  text=True).stdout.strip()
+            cases = [
+                # what changes, the commit named
+                ("nothing", lambda: None, head),
+                ("an untracked file", lambda: untracked.write_text("new\n"), head),
+                ("a tracked file", lambda: tracked.write_text("two\n"), head + "+modified"),
+            ]
+            with mock.patch.dict(os.environ):
+                os.environ.pop(COMMIT_VARIABLE, None)
+                for what, change, expected in cases:
+                    with self.subTest(what):
+                        change()
+                        self.assertEqual(source_commit(repo), expected)
 
     def test_yaml_strings_that_look_like_other_types_read_back_as_strings(self):
         values = ["1.10", "0123E5", "yes", "No", "null", "~", "a: b", "x #y", "© Norvale",
-                  " lead", "", "/S", "https://a.example/b"]
+                  " lead", "trail ", "abc:", "http://127.0.0.1:", "", "/S",
+                  "https://a.example/b"]
         document = {"Tags": values, "Nested": {"Key": values[0]}, "Code": 2}
         self.assertEqual(yaml.safe_load(to_yaml(document, "version")), document)

@@ -3,13 +3,12 @@ record file that cannot be read, the logo link, and the update check that a
 readable start makes."""
 
 import sys
-import time
 from pathlib import Path
 
 from apps import (POPUP_MENU_CLASS, WINDOW_TIMEOUT, Mirvex, main_windows, popup_size,
                   visible_windows, wait_dialog, wait_exit)
 from e2ecase import E2ETestCase
-from harness import wait_until, windows_path
+from harness import assert_never, wait_until, windows_path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
@@ -114,8 +113,7 @@ class UnreadableRecordFileTest(E2ETestCase):
             app.wait_window()
             self.session.focus("Mirvex")
             app.add_rows([(100, 100)])
-            time.sleep(NO_REQUEST_SECONDS)
-            self.assertEqual(service.requests, [])
+            assert_never("an update request", lambda: service.requests, NO_REQUEST_SECONDS)
         # The close leaves the file alone and says once that the row is lost.
         app.request_close()
         lost = wait_dialog(self.session, "Mirvex")

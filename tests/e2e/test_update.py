@@ -2,12 +2,11 @@
 stand-in update service and offers the download that the answer names."""
 
 import sys
-import time
 from pathlib import Path
 
 from apps import wait_exit
 from e2ecase import E2ETestCase
-from harness import wait_until
+from harness import assert_never, wait_until
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools"))
 
@@ -57,6 +56,11 @@ class UpdateOfferTest(E2ETestCase):
         buttons = {c["id"]: c["hwnd"] for c in controls if c["class"].lower() == "button"}
         return texts, buttons
 
+    def ended_or_opened(self, app):
+        """A probe: the exit code once Mirvex has ended, or the pages opened."""
+        return lambda: (f"exit code {app.process.poll()}" if app.process.poll() is not None
+                        else self.opened_urls())
+
     def answer(self, buttons, button):
         self.session.winctl("click", buttons[button])
         wait_until("the prompt to close", lambda: not self.prompts(), PROMPT_TIMEOUT)
@@ -72,9 +76,8 @@ class UpdateOfferTest(E2ETestCase):
         self.session.key("F4")
         app.wait_list_rows(1)
         self.answer(buttons, IDNO)
-        self.assertIsNone(app.process.poll())
+        assert_never("Mirvex's end or a page opened after No", self.ended_or_opened(app))
         self.assertEqual(app.panel_text(), "Waiting")
-        self.assertEqual(self.opened_urls(), [])
         self.assertEqual(app.close(), 0)
         # One request, with the locale's language.
         requests = self.service.requests
@@ -102,7 +105,7 @@ class UpdateOfferTest(E2ETestCase):
         # process (and its single-instance mutex) alive.
         self.assertEqual(wait_exit(app.process), 0)
         self.assertEqual(self.prompts(), [])
-        self.assertEqual(self.opened_urls(), [])
+        assert_never("a page opened", self.opened_urls)
         # So a new start opens its window (the service now offers nothing).
         app.start(hosts={"MIRVEX_WEB_HOST": self.service.url})
         self.assertEqual(app.close(), 0)
@@ -110,10 +113,8 @@ class UpdateOfferTest(E2ETestCase):
     def test_offer_of_a_local_program_shows_nothing(self):
         app = self.start("C:\\Windows\\notepad.exe")
         wait_until("the update request", lambda: self.service.requests, PROMPT_TIMEOUT)
-        time.sleep(NO_PROMPT_GRACE)
-        self.assertEqual(self.prompts(), [])
-        self.assertEqual(self.opened_urls(), [])
-        self.assertIsNone(app.process.poll())
+        assert_never("a prompt, a page opened or Mirvex's end",
+                     lambda: self.prompts() or self.ended_or_opened(app)(), NO_PROMPT_GRACE)
         self.assertEqual(app.close(), 0)
 
     def test_no_offer_over_an_untrusted_certificate_or_a_redirect_to_http(self):

@@ -2,6 +2,7 @@
 series stay flat, noise included, and growth of one per sample is growing.
 Run by ctest in the host tier; no Wine or display needed."""
 
+import math
 import random
 import sys
 import unittest
@@ -58,6 +59,17 @@ class VerdictTest(unittest.TestCase):
         self.assertEqual(result["bound"], ss.OBJECT_FLOOR_PER_HOUR)  # no scatter
         # The last three quarters: from 15 minutes on.
         self.assertEqual(result["samples"], len([t for t in times(HOUR_S) if t >= 900]))
+
+    def test_bound_is_the_floor_plus_three_standard_errors_of_the_slope(self):
+        # Four samples 30 s apart, 0 2 1 3: slope 0.8 a sample, residuals
+        # -0.3 0.9 -0.9 0.3 (squares 1.8) over n - 2 = 2 degrees of freedom
+        # and a time spread of 5 samples squared: a standard error of
+        # sqrt(0.18) a sample, 120 samples an hour.
+        result = ss.judge([60, 90, 120, 150], [0, 2, 1, 3], 150, ss.OBJECT_FLOOR_PER_HOUR)
+        self.assertAlmostEqual(result["slope"], 0.8 * PER_SAMPLE_PER_HOUR)
+        self.assertAlmostEqual(result["bound"], ss.OBJECT_FLOOR_PER_HOUR
+                               + 3 * math.sqrt(0.18) * PER_SAMPLE_PER_HOUR)
+        self.assertEqual(result["verdict"], ss.FLAT)
 
     def test_judged_part_is_the_last_three_quarters_after_the_warm_up(self):
         for run_s, start in ((HOUR_S, 900), (SHORT_S, 60), (120, 60), (60, 60)):

@@ -113,7 +113,7 @@ TEST(AnswerText, CharsetComesFromTheContentType) {
 }
 
 TEST(AnswerText, CharsetTheTableLacksComesFromThePlatformDatabase) {
-    const std::map<std::wstring, core::CharsetRecord, std::less<>> records = {
+    std::map<std::wstring, core::CharsetRecord, std::less<>> records = {
         {L"cyrillic", {L"iso-8859-5"}},
         {L"asmo-708", {L"", 708}},
         {L"unicode-1-1-utf-8", {L"utf-8"}},
@@ -121,7 +121,11 @@ TEST(AnswerText, CharsetTheTableLacksComesFromThePlatformDatabase) {
         {L"no-page", {L"", 0}},
         {L"loop-a", {L"loop-b"}},
         {L"loop-b", {L"loop-a"}},
+        {L"chain-0", {L"", 1250}},
     };
+    // chain-N is an alias of chain-(N-1): N aliases from chain-0's code page.
+    for (int n = 1; n <= core::kMaxCharsetAliases + 1; ++n)
+        records[L"chain-" + std::to_wstring(n)] = {L"chain-" + std::to_wstring(n - 1)};
     // Letter case ignored, as in the registry.
     const core::CharsetDatabase database =
         [&](std::wstring_view name) -> std::optional<core::CharsetRecord> {
@@ -143,6 +147,8 @@ TEST(AnswerText, CharsetTheTableLacksComesFromThePlatformDatabase) {
         {L"EUC-KR", 949},           // the table comes first
         {L"no-page", std::nullopt}, // a record without a code page
         {L"loop-a", std::nullopt},  // aliases in a circle
+        {L"chain-8", 1250},         // the longest chain followed
+        {L"chain-9", std::nullopt}, // one alias too many
         {L"klingon", std::nullopt}, // known to neither
     };
     for (const auto& c : cases) {

@@ -484,6 +484,24 @@ TEST_F(RecordWalk, ContinuesAfterTheRowTheUserSelected) {
     EXPECT_EQ(Input().Moves().front(), (POINT{3, 3}));
 }
 
+// Through the real timer the next row's monitor is checked as the tick
+// arrives, once: the step itself makes no check of its own.
+TEST_F(RecordWalk, RealTimerChecksTheNextRowsMonitorOnceAsTheTickArrives) {
+    using Call = RecordingInput::Call;
+    AddRows({{L"10x11", L"Left", L"Single", L"00:00:01.00"},
+             {L"20x21", L"Left", L"Single", L"00:00:01.00"}});
+    StartRecordMode();
+    for (const POINT row : {POINT{10, 11}, POINT{20, 21}, POINT{10, 11}}) {
+        SCOPED_TRACE(row.x);
+        Input().calls.clear();
+        wintest::SendClickTimer(Form());
+        const auto checks = Input().Of(Call::Monitor);
+        ASSERT_EQ(checks.size(), 1u);
+        EXPECT_EQ((POINT{checks[0].a, checks[0].b}), row);
+        EXPECT_EQ(Input().calls.at(1).kind, Call::Monitor) << "right after the cursor read";
+    }
+}
+
 struct BadRowCase {
     const char* name;
     std::vector<std::wstring> row;

@@ -1,6 +1,8 @@
 // The record list: adding the cursor position, deleting and clearing rows.
 #include "Fixtures.h"
 
+#include <commctrl.h>
+
 namespace {
 
 using wintest::MainWindow;
@@ -81,6 +83,20 @@ TEST_F(RecordList, DeleteRemovesOnlyTheSelectedRow) {
     ASSERT_EQ(Form().ListArea.Count(), 2);
     EXPECT_EQ(Form().ListArea.Cell(0, 0), L"1x1");
     EXPECT_EQ(Form().ListArea.Cell(1, 0), L"3x3");
+}
+
+// A selection walking down brings the first row below the page to the top,
+// so the list scrolls once a page, never a row at a time.
+TEST_F(RecordList, SelectionWalkingDownScrollsAPageAtATime) {
+    const HWND list = Form().ListArea.Handle();
+    const int page = ListView_GetCountPerPage(list);
+    ASSERT_GT(page, 1);
+    for (int i = 0; i < 3 * page; ++i)
+        Form().ListArea.AddRow({L"1x1", L"Left", L"Single", L"00:00:01.00"});
+    for (int row = 0; row < 3 * page; ++row) {
+        Form().ListArea.Select(row);
+        EXPECT_EQ(ListView_GetTopIndex(list), row / page * page) << "row " << row;
+    }
 }
 
 TEST_F(RecordList, DeleteWithoutSelectionDoesNothing) {

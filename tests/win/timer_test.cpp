@@ -2,6 +2,7 @@
 // swallowed by its wait for the due time.
 #include "ui/Form.h"
 #include "ui/Handles.h"
+#include "ui/PreciseWake.h"
 #include "ui/ThreadPool.h"
 #include "ui/Timer.h"
 
@@ -9,7 +10,11 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <atomic>
+#include <chrono>
+#include <set>
 #include <string>
 
 namespace {
@@ -183,6 +188,77 @@ TEST(OneThreadPool, RunsItsCallbacksOneAfterAnotherOnOneThread) {
     EXPECT_EQ(calls.firstWait, static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(calls.secondThread, calls.firstThread);
     DestroyThreadpoolEnvironment(&environment);
+}
+
+// The threads of this process, by id.
+std::set<DWORD> ProcessThreads() {
+    std::set<DWORD> ids;
+    const ui::UniqueHandle snapshot{CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0)};
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    return ids;
+}
+
+// Waits, within the generous bound, for the wake-up that a Set asked for.
+bool WakeArrives(const ui::TPreciseWake& wake, HWND window) {
+    MSG msg{};
+    const DWORD start = GetTickCount();
+    while (
+        !PeekMessageW(&msg, window, ui::kPreciseWakeMessage, ui::kPreciseWakeMessage, PM_REMOVE)) {
+        if (GetTickCount() - start >= kGenerousWaitMs)
+            return false;
+        Sleep(1);
+    }
+    return wake.IsLatest(msg.lParam);
+}
+
+// A wake-up set for a later moment waits for it; load can only make it
+// later. (The slack covers the timer's and the clock's granularity.)
+TEST(PreciseWake, ComesNoEarlierThanItsMoment) {
+    constexpr auto kAhead = std::chrono::milliseconds(300);
+    constexpr auto kSlack = std::chrono::milliseconds(20);
+    ui::TForm form{kOptions, L"wake", ui::FontSpec{}};
+    ui::TPreciseWake wake(kFirstTimerId);
+    const auto set = ui::TPreciseWake::Clock::now();
+    wake.Set(form.Handle(), set + kAhead);
+    ASSERT_TRUE(WakeArrives(wake, form.Handle()));
+    EXPECT_GE(ui::TPreciseWake::Clock::now() - set, kAhead - kSlack);
+}
+
+// The wake-ups of a TPreciseWake run in its own pool: that pool starts its
+// one thread for them, and the thread ends with the TPreciseWake. (A timer
+// in the process's default pool would leave no thread that ends with it.
+// Wine also starts a thread of its own at a first Set, which outlives it.)
+TEST(PreciseWake, WakesFromAThreadOfItsOwnPoolThatEndsWithIt) {
+    constexpr int kWakeUps = 20;
+    ui::TForm form{kOptions, L"wake", ui::FontSpec{}};
+    const std::set<DWORD> before = ProcessThreads();
+    std::set<DWORD> started;
+    {
+        ui::TPreciseWake wake(kFirstTimerId);
+        for (int i = 0; i < kWakeUps; ++i) {
+            SCOPED_TRACE(i);
+            wake.Set(form.Handle(), ui::TPreciseWake::Clock::now());
+            ASSERT_TRUE(WakeArrives(wake, form.Handle()));
+            for (const DWORD id : ProcessThreads())
+                if (!before.contains(id))
+                    started.insert(id);
+        }
+    }
+    std::set<DWORD> ended;
+    const DWORD start = GetTickCount();
+    while (ended.empty() && GetTickCount() - start < kGenerousWaitMs) {
+        const std::set<DWORD> now = ProcessThreads();
+        for (const DWORD id : started)
+            if (!now.contains(id))
+                ended.insert(id);
+        Sleep(10);
+    }
+    EXPECT_EQ(ended.size(), 1u) << started.size() << " threads started";
 }
 
 } // namespace
