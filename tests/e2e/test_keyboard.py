@@ -35,6 +35,10 @@ class KeyboardOnlyTest(E2ETestCase):
         self.assertEqual(len(stops), INPUTS, [c["class"] for c in stops])
         return stops
 
+    def status_line(self, app):
+        [status] = [p for p in app.controls_of_class(PANEL_CLASS) if p["text"]]
+        return status
+
     def focused(self, app):
         return self.session.winctl("focus", app.window["hwnd"])[0]["focus"]
 
@@ -92,7 +96,9 @@ class KeyboardOnlyTest(E2ETestCase):
         self.assertEqual((app.setting("hotkey_run"), app.setting("hotkey_add")), (F3, F4))
 
         # The run locks the delay editor: the focus waits in the list, and
-        # comes back when the run stops.
+        # comes back when the run stops. It clicks on the status line, which
+        # takes no focus, so that its clicks move no focus themselves.
+        self.session.move_pointer(*centre(self.status_line(app)))
         self.session.key("F3")
         app.wait_panel("Running")
         self.wait_focus(app, inputs[LIST_INDEX], "while running")
@@ -108,12 +114,12 @@ class KeyboardOnlyTest(E2ETestCase):
         self.open(app)
         inputs = self.inputs(app)
         self.press(app, "Tab", DELAY_INDEX, inputs, 0)
-        target.focus()
+        # Away and back with clicks (without a window manager, Wine activates
+        # a window only on a click); back on the status line, which takes no
+        # focus itself.
+        self.session.click_at(target.point(150, 120))
         wait_until("the focus away from Mirvex",
                    lambda: self.focused(app) != inputs[DELAY_INDEX]["hwnd"], FOCUS_TIMEOUT)
-        # Back with a click on the status line, which takes no focus itself:
-        # without a window manager, Wine activates a window only on a click.
-        [status] = [p for p in app.controls_of_class(PANEL_CLASS) if p["text"]]
-        self.session.click_at(centre(status))
+        self.session.click_at(centre(self.status_line(app)))
         self.wait_focus(app, inputs[DELAY_INDEX], "after switching back")
         self.assertEqual(app.close(), 0)
