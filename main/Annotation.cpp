@@ -5,8 +5,6 @@
 // works as before.
 #include "main/Annotation.h"
 
-#include "common/ShellOpen.h"
-
 #include <objbase.h>
 #include <oleacc.h>
 
@@ -33,31 +31,50 @@ struct ComRelease {
 };
 using PropServices = std::unique_ptr<IAccPropServices, ComRelease>;
 
-PropServices OpenPropServices() {
-    // Created on the window's thread, in the apartment the shell calls use.
-    Orv::EnterShellApartment();
+// COM for the length of one annotation. The annotations stay with the
+// window after the service is released, so the thread does not keep COM
+// (and the DLLs behind it) until it ends.
+class ComScope {
+  public:
+    ComScope()
+        : entered_(SUCCEEDED(
+              CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+    ~ComScope() {
+        if (entered_)
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+  private:
+    bool entered_;
+};
+
+template <typename Work> void WithPropServices(Work&& work) {
+    const ComScope com;
     void* services = nullptr;
     if (FAILED(CoCreateInstance(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
                                 kAccPropServicesInterface, &services)))
-        return nullptr;
-    return PropServices(static_cast<IAccPropServices*>(services));
+        return;
+    work(*PropServices(static_cast<IAccPropServices*>(services)));
 }
 
 class WindowsAnnotator final : public IAnnotation {
   public:
     void SetName(HWND window, const std::wstring& name) override {
-        if (const PropServices services = OpenPropServices())
-            services->SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                     kNameProperty, name.c_str());
+        WithPropServices([&](IAccPropServices& services) {
+            services.SetHwndPropStr(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                    kNameProperty, name.c_str());
+        });
     }
     void SetPoliteLiveRegion(HWND window) override {
-        if (const PropServices services = OpenPropServices()) {
+        WithPropServices([&](IAccPropServices& services) {
             VARIANT polite{};
             polite.vt = VT_I4;
             polite.lVal = kLivePolite;
-            services->SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                  kLiveSettingProperty, polite);
-        }
+            services.SetHwndProp(window, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                                 kLiveSettingProperty, polite);
+        });
     }
 };
 

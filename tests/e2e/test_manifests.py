@@ -16,7 +16,7 @@ import yaml
 
 from e2ecase import E2ETestCase
 from packages import SCOOP_FILE, WINGET_FILES, dist_dir, scoop_manifest, winget_manifest
-from release import ROOT, sums_check
+from release import ROOT, lacking_tools, sums_check
 from test_install import build_version
 
 # release.py puts packaging/ on the path.
@@ -109,6 +109,10 @@ class ManifestsTest(E2ETestCase):
                                      expected)
 
     def test_buildinfo_commit_is_marked_modified_while_tracked_files_differ(self):
+        # BUILDINFO is written where the programs are built, from git.
+        reason = lacking_tools(("git",), "naming the commit a build came from")
+        if reason:
+            self.skipTest(reason)
         with tempfile.TemporaryDirectory() as repo:
             git = ["git", "-C", repo, "-c", "user.name=t", "-c", "user.email=t@t.invalid"]
             tracked, untracked = Path(repo) / "tracked.txt", Path(repo) / "untracked.txt"
