@@ -2,11 +2,13 @@
 record file that cannot be read, the logo link, and the update check that a
 readable start makes."""
 
+import shutil
 import sys
+import tempfile
 from pathlib import Path
 
-from apps import (POPUP_MENU_CLASS, WINDOW_TIMEOUT, Mirvex, main_windows, popup_size,
-                  visible_windows, wait_dialog, wait_exit)
+from apps import (POPUP_MENU_CLASS, RECORD_FILE, WINDOW_TIMEOUT, Mirvex, main_windows,
+                  popup_size, visible_windows, wait_dialog, wait_exit)
 from e2ecase import E2ETestCase
 from harness import assert_never, wait_until, windows_path
 
@@ -139,8 +141,15 @@ class UpdateCheckAtStartTest(E2ETestCase):
                 service.script([offer("https://download.mirvex.example/Mirvex-new.exe")])
                 folder = self.folder
                 if deep:
-                    folder = self.session.folder("deep").joinpath(*[c * 100 for c in "abc"])
+                    # On a short base of its own, so that the path's length
+                    # does not depend on where the checkout lies: both Wines
+                    # fail to write a file at about 360 characters (see
+                    # docs/wine.md), Windows does not.
+                    base = tempfile.mkdtemp(prefix="mirvex-deep-")
+                    self.addCleanup(shutil.rmtree, base, ignore_errors=True)
+                    folder = Path(base).joinpath(*[c * 100 for c in "abc"])
                     folder.mkdir(parents=True)
+                    self.assertGreater(len(windows_path(folder / RECORD_FILE)), 300)
                 app = Mirvex(self.session, folder)
                 app.write_records([(1, 1, 0, 0, "00:00:01.00")])
                 app.start(locale, hosts={"MIRVEX_WEB_HOST": service.url})
