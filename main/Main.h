@@ -126,7 +126,8 @@ class TFrmMain : public ui::TForm {
     void SetRunningState();
     void LockControls(bool locked);
     // Names the record list after its group box (for screen readers and
-    // voice control) and marks the status panel as a live region.
+    // voice control) and marks the status panel as a live region; once,
+    // when an accessibility client first asks for either.
     void Annotate();
     void Warn(const wchar_t* message);
     std::int32_t EditorDelay() const;

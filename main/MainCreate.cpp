@@ -44,7 +44,10 @@ void TFrmMain::FormCreate(ui::TComponent*) {
     SetCaption(Orv::Translate(Caption()));
     Orv::SetApplicationTitle(Orv::Translate(Caption()) + kTitleVersionSeparator +
                              Orv::FileVersionText(kVersionPattern));
-    Annotate();
+    // Annotated when an accessibility client first asks, so that a start
+    // without one loads nothing for it.
+    ListArea.OnFirstAccessibleQuery = [this] { Annotate(); };
+    PanelMessage.OnFirstAccessibleQuery = [this] { Annotate(); };
     SetWaitingState();
     startup::Mark(startup::Phase::Translated);
     IsRunning = false;
@@ -72,6 +75,8 @@ void TFrmMain::FormCreate(ui::TComponent*) {
 }
 
 void TFrmMain::Annotate() {
+    ListArea.OnFirstAccessibleQuery = nullptr;
+    PanelMessage.OnFirstAccessibleQuery = nullptr;
     // Every other input has its own label just before it; the list has only
     // the group box around it, which Windows does not take for a label.
     annotation_.SetName(ListArea.Handle(), GroupBox3.Caption());

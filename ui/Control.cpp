@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace ui {
 namespace {
@@ -143,6 +144,8 @@ void TControl::CreateTopLevel(const wchar_t* className, DWORD style, DWORD exSty
 LRESULT TControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND window = handle_;
     LRESULT result = 0;
+    if (message == WM_GETOBJECT && OnFirstAccessibleQuery)
+        Guard([&] { std::exchange(OnFirstAccessibleQuery, nullptr)(); });
     // An exception must never unwind through the system's frames.
     const bool completed = Guard([&] { result = WindowProc(message, wParam, lParam); });
     if (message == WM_NCDESTROY) {

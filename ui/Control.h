@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,12 @@ class TControl : public TComponent {
     void SetCaption(const std::wstring& caption) override;
 
     static TControl* FromHandle(HWND window);
+
+    // Runs once, when an accessibility client (a screen reader, voice
+    // control, UI Automation) first asks the control for its object
+    // (WM_GETOBJECT), before the answer: what only such clients need is set
+    // up then, not at start.
+    std::function<void()> OnFirstAccessibleQuery;
 
   protected:
     TControl(TComponent* owner, TControl* parent, const Bounds& bounds, bool hasCaption);

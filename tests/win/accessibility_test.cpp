@@ -52,8 +52,13 @@ TEST_F(AccessibleWindow, EachInputFollowsItsOwnLabelInBothLanguages) {
     }
 }
 
-TEST_F(Accessible, TheListIsNamedAfterItsGroupAndTheStatusIsALiveRegion) {
+TEST_F(Accessible, TheListIsNamedAfterItsGroupAndTheStatusIsALiveRegionOnceAsked) {
     const auto& annotation = window->annotation;
+    EXPECT_TRUE(annotation.names.empty()) << "annotated before any client asked";
+    // An accessibility client's first question to either control, then more.
+    for (const HWND asked :
+         {Form().PanelMessage.Handle(), Form().ListArea.Handle(), Form().PanelMessage.Handle()})
+        SendMessageW(asked, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
     using Named = std::pair<HWND, std::wstring>;
     EXPECT_EQ(annotation.names, (std::vector<Named>{{Form().ListArea.Handle(), L"Record"}}));
     EXPECT_EQ(annotation.liveRegions, (std::vector<HWND>{Form().PanelMessage.Handle()}));
